@@ -15,15 +15,20 @@ TEST(CredentialFilterTest, TheDisplayOfAServerUriKeepsTheServerAndTheDatabaseAlo
               QStringLiteral("postgresql://db.example.com:5433/sales"));
     EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://db.example.com/sales?user=bob&password=S3cretPW")),
               QStringLiteral("postgresql://db.example.com/sales"));
-    EXPECT_EQ(DisplayPath(QStringLiteral("postgres:///sales?host=/run/postgresql")), QStringLiteral("postgres:///sales"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("postgres:///sales?host=/run/postgresql")),
+              QStringLiteral("postgres:///sales"));
 }
 
 TEST(CredentialFilterTest, APasswordHoldingAQuestionMarkAnAtOrASlashIsNotShownInTheDisplay)
 {
-    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se?cretPW@host/db")), QStringLiteral("postgresql://host/db"));
-    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se@cretPW@host/db?sslmode=require")), QStringLiteral("postgresql://host/db"));
-    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se/cretPW@host/db")), QStringLiteral("postgresql://host/db"));
-    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:S3cretPW@[::1/brev")), QStringLiteral("postgresql://[::1/brev"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se?cretPW@host/db")),
+              QStringLiteral("postgresql://host/db"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se@cretPW@host/db?sslmode=require")),
+              QStringLiteral("postgresql://host/db"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:se/cretPW@host/db")),
+              QStringLiteral("postgresql://host/db"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("postgresql://bob:S3cretPW@[::1/brev")),
+              QStringLiteral("postgresql://[::1/brev"));
 }
 
 TEST(CredentialFilterTest, AMistypedSchemeIsShownWithoutItsUserInformation)
@@ -37,7 +42,8 @@ TEST(CredentialFilterTest, AnEnginesMessageLosesThePasswordTheUserAndTheUriItEch
 {
     const QString uri = QStringLiteral("postgresql://zelda_rep:S3cret%Pw-9q@127.0.0.1:5432/brevtest");
     const CredentialFilter filter(uri, QString(), QString());
-    const QString cleaned = filter.Clean(QStringLiteral("invalid percent-encoded token: \"zelda_rep:S3cret%Pw-9q\" in ") + uri);
+    const QString cleaned =
+        filter.Clean(QStringLiteral("invalid percent-encoded token: \"zelda_rep:S3cret%Pw-9q\" in ") + uri);
     EXPECT_FALSE(cleaned.contains(QStringLiteral("Pw-9q"))) << cleaned.toStdString();
     EXPECT_FALSE(cleaned.contains(QStringLiteral("zelda_rep"))) << cleaned.toStdString();
     EXPECT_TRUE(cleaned.contains(QStringLiteral("postgresql://127.0.0.1:5432/brevtest"))) << cleaned.toStdString();
@@ -49,7 +55,8 @@ TEST(CredentialFilterTest, TheUserAnAuthenticationMessageNamesIsLeftOut)
                                   QStringLiteral("S3cret-Pw-9q"));
     EXPECT_EQ(filter.Clean(QStringLiteral("FATAL:  password authentication failed for user \"zelda_rep\"")),
               QStringLiteral("FATAL:  password authentication failed for the user"));
-    EXPECT_EQ(filter.Clean(QStringLiteral("FATAL:  role \"someone\" does not exist")), QStringLiteral("FATAL:  the role does not exist"));
+    EXPECT_EQ(filter.Clean(QStringLiteral("FATAL:  role \"someone\" does not exist")),
+              QStringLiteral("FATAL:  the role does not exist"));
 }
 
 TEST(CredentialFilterTest, PercentEscapedAndOptionPasswordsAreHiddenAsWrittenAndAsDecoded)
@@ -63,8 +70,10 @@ TEST(CredentialFilterTest, PercentEscapedAndOptionPasswordsAreHiddenAsWrittenAnd
 
 TEST(CredentialFilterTest, ADatabaseNamedLikeTheUserStaysInTheMessage)
 {
-    const CredentialFilter filter(QStringLiteral("postgresql://h/sales"), QStringLiteral("sales"), QStringLiteral("S3cret-Pw-9q"));
-    EXPECT_EQ(filter.Clean(QStringLiteral("database \"sales\" does not exist")), QStringLiteral("database \"sales\" does not exist"));
+    const CredentialFilter filter(QStringLiteral("postgresql://h/sales"), QStringLiteral("sales"),
+                                  QStringLiteral("S3cret-Pw-9q"));
+    EXPECT_EQ(filter.Clean(QStringLiteral("database \"sales\" does not exist")),
+              QStringLiteral("database \"sales\" does not exist"));
 }
 
 }  // namespace

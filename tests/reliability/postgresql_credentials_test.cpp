@@ -69,14 +69,14 @@ TEST_F(PostgreSQLCredentials, NoSpellingOfAPasswordOrAUserReachesAnErrorATraceSt
     qunsetenv("PGPASSFILE");
     const QString u = QString::fromLatin1(kUser);
     const QStringList uris{
-        QStringLiteral("postgresql://%1:S3cret-Pw-9q@[::1/brevtest").arg(u),                          // malformed
-        QStringLiteral("postgresql://%1:S3cret%Pw-9q@%2/brevtest").arg(u, host_),                     // a raw '%'
-        QStringLiteral("postgresql://%1:S3c?ret-Pw-9q@%2/brevtest").arg(u, host_),                    // '?'
-        QStringLiteral("postgresql://%1:S3c@ret-Pw-9q@%2/brevtest").arg(u, host_),                    // '@'
-        QStringLiteral("postgresql://%1:S3c/ret-Pw-9q@%2/brevtest").arg(u, host_),                    // '/'
-        QStringLiteral("postgresql://%1:S3cret%2DPw-9q@%2/brevtest").arg(u, host_),                   // escaped
-        QStringLiteral("postgresql://%1/brevtest?user=%2&password=S3cret-Pw-9q").arg(host_, u),       // options
-        QStringLiteral("postgresq://%1:S3cret-Pw-9q@%2/brevtest").arg(u, host_),                      // the scheme mistyped
+        QStringLiteral("postgresql://%1:S3cret-Pw-9q@[::1/brevtest").arg(u),                     // malformed
+        QStringLiteral("postgresql://%1:S3cret%Pw-9q@%2/brevtest").arg(u, host_),                // a raw '%'
+        QStringLiteral("postgresql://%1:S3c?ret-Pw-9q@%2/brevtest").arg(u, host_),               // '?'
+        QStringLiteral("postgresql://%1:S3c@ret-Pw-9q@%2/brevtest").arg(u, host_),               // '@'
+        QStringLiteral("postgresql://%1:S3c/ret-Pw-9q@%2/brevtest").arg(u, host_),               // '/'
+        QStringLiteral("postgresql://%1:S3cret%2DPw-9q@%2/brevtest").arg(u, host_),              // escaped
+        QStringLiteral("postgresql://%1/brevtest?user=%2&password=S3cret-Pw-9q").arg(host_, u),  // options
+        QStringLiteral("postgresq://%1:S3cret-Pw-9q@%2/brevtest").arg(u, host_),                 // the scheme mistyped
     };
     auto errors = std::make_unique<StandardErrorToFile>(TempPath(QStringLiteral("stderr.txt")));
     ASSERT_TRUE(errors->ok());
